@@ -4,6 +4,9 @@
 #include <string.h>
 
 static const char kTooLong[] = "domain name longer than 253 bytes";
+static const PRUint32 kMaxLabelLength = 63;
+
+static const char *NoHostName(const char *name);
 
 PRBool NeedsAsciiName(const char *host)
 {
@@ -31,12 +34,39 @@ PRBool TakeAsciiName(const char *host, char *ascii, PRUint32 size, const char **
         return PR_FALSE;
     }
     length = strlen(converted);
-    if (length >= size) {
+    *reason = length >= size ? kTooLong : NoHostName(converted);
+    if (*reason != NULL) {
         idn2_free(converted);
-        *reason = kTooLong;
         return PR_FALSE;
     }
     memcpy(ascii, converted, length + 1);
     idn2_free(converted);
     return PR_TRUE;
+}
+
+// Why the converted name is no host name, or NULL. Without the STD3 rules
+// UTS #46 maps full-width punctuation to ASCII ("\\", "/", "@", a space) and
+// ignored characters to nothing, so the A-labels are checked as DNS's
+// host names are: labels of 1 to 63 letters, digits and hyphens, one final
+// dot at most.
+static const char *NoHostName(const char *name)
+{
+    PRUint32 labelLength = 0;
+
+    if (*name == '\0')
+        return "domain name is empty";
+    for (const char *p = name; *p != '\0'; p++) {
+        if (*p == '.') {
+            if (labelLength == 0)
+                return "domain label is empty";
+            labelLength = 0;
+        } else if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') ||
+                   (*p >= '0' && *p <= '9') || *p == '-') {
+            if (++labelLength > kMaxLabelLength)
+                return idn2_strerror(IDN2_TOO_BIG_LABEL);
+        } else {
+            return "domain label holds a character other than a letter, digit or hyphen";
+        }
+    }
+    return NULL;
 }

@@ -15,8 +15,9 @@ PRBool NeedsAsciiName(const char *host);
 
 // Puts host's A-labels into ascii (size bytes). PR_FALSE when host is no
 // valid internationalized name (no UTF-8, a disallowed character, a label
-// over 63 or a name over 253 bytes once converted, ...), with *reason saying
-// why in English.
+// over 63 or a name over 253 bytes once converted, ...) or its A-labels are
+// no host name (an empty label, a character but a letter, digit or hyphen),
+// with *reason saying why in English.
 PRBool TakeAsciiName(const char *host, char *ascii, PRUint32 size, const char **reason);
 
 #endif

@@ -44,10 +44,11 @@ void GetLocalTimeMs(PRExplodedTime *now);
 PRInt32 GetThreadId(void);
 
 // Opens the DAT file for writing, created when missing, neither truncated
-// nor appended to, and never waits: only a regular file or a character
-// device (/dev/null, NUL) is taken. NULL, with the NSPR error set, when it
-// cannot be opened; PR_OPERATION_NOT_SUPPORTED_ERROR for a FIFO, socket or
-// pipe, which cannot hold a record. A link at path is followed: the caller
+// nor appended to, and never waits: only a regular file or the null device
+// (/dev/null by its device number; on Windows NUL, named so) is taken. NULL,
+// with the NSPR error set, when it cannot be opened;
+// PR_OPERATION_NOT_SUPPORTED_ERROR for a FIFO, socket, pipe or any other
+// device, which cannot hold a record. A link at path is followed: the caller
 // may mean it.
 PRFileDesc *OpenDatFile(const char *path);
 

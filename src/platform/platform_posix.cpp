@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@
 static const int kDatOpenFlags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 static const int kLogOpenFlags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK |
                                  O_NOCTTY | O_CLOEXEC;
+// The null device by what it is, whatever it is called: Linux's 1:3.
+static const dev_t kNullDevice = makedev(1, 3);
 
 // How NSPR's PR_Open reports what open(2) may fail with; ENXIO is a FIFO
 // without a reader, or a socket.
@@ -68,8 +71,9 @@ PRInt32 GetThreadId(void)
 }
 
 // O_NONBLOCK: a FIFO without a reader fails the open (ENXIO) instead of
-// holding the run; one with a reader, or a socket, is refused before any
-// write could wait on it.
+// holding the run; one with a reader, a socket or a device but the null
+// device (a terminal whose output is stopped, a port that takes no bytes)
+// is refused before any write could wait on it.
 PRFileDesc *OpenDatFile(const char *path)
 {
     struct stat st;
@@ -79,7 +83,8 @@ PRFileDesc *OpenDatFile(const char *path)
         SetOpenError(errno);
         return NULL;
     }
-    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    if (fstat(fd, &st) != 0 ||
+        !(S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && st.st_rdev == kNullDevice))) {
         (void)close(fd);
         PR_SetError(PR_OPERATION_NOT_SUPPORTED_ERROR, 0);
         return NULL;

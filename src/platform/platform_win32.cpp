@@ -21,6 +21,9 @@ static const DWORD kFinalPathSize = 1024;
 // A listed name of up to MAX_PATH UTF-16 units, each at most 3 UTF-8 bytes.
 static const int kListedNameSize = MAX_PATH * 3;
 static const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// For every open: a pipe's server that a path leads to learns nothing of
+// the account that runs the tool and cannot act as it.
+static const DWORD kLendNoIdentity = SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS;
 
 // NSPR's own map from a Windows error to its code, which its PR_Open
 // applies; NSPR is always linked in on Windows.
@@ -29,6 +32,7 @@ extern "C" void _MD_win32_map_open_error(PRInt32 err);
 
 static PRBool ToWide(const char *text, wchar_t *out, int outCount);
 static PRBool WidePath(const char *dir, const char *name, wchar_t *out, int outCount);
+static PRBool NamesNullDevice(const wchar_t *path);
 static PRBool IsPlainFile(HANDLE file, BY_HANDLE_FILE_INFORMATION *info);
 static PRBool LeadsInto(HANDLE file, const wchar_t *path);
 static void DeleteIfCondemned(const char *dir, const char *name, PurgeVerdict condemned,
@@ -55,9 +59,9 @@ PRInt32 GetThreadId(void)
     return (PRInt32)GetCurrentThreadId();
 }
 
-// As PR_Open opens it, but by its UTF-16 name. A pipe is refused: a server
-// that never reads would hold the run (and one whose instances are all
-// taken fails the open).
+// As PR_Open opens it, but by its UTF-16 name. A pipe is refused, as one
+// whose instances are all taken: a server that never reads would hold the
+// run. So is a device but NUL: a port that takes no bytes would hold it too.
 PRFileDesc *OpenDatFile(const char *path)
 {
     wchar_t widePath[kWidePathSize];
@@ -69,13 +73,18 @@ PRFileDesc *OpenDatFile(const char *path)
         return NULL;
     }
     file = CreateFileW(widePath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                       OPEN_ALWAYS, 0, NULL);
+                       OPEN_ALWAYS, kLendNoIdentity, NULL);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PIPE_BUSY) {
+        PR_SetError(PR_OPERATION_NOT_SUPPORTED_ERROR, ERROR_PIPE_BUSY);
+        return NULL;
+    }
     if (file == INVALID_HANDLE_VALUE) {
         _MD_win32_map_open_error((PRInt32)GetLastError());
         return NULL;
     }
     type = GetFileType(file);
-    if (type != FILE_TYPE_DISK && type != FILE_TYPE_CHAR) {
+    if (type != FILE_TYPE_DISK &&
+        !(type == FILE_TYPE_CHAR && NamesNullDevice(widePath))) {
         (void)CloseHandle(file);
         PR_SetError(PR_OPERATION_NOT_SUPPORTED_ERROR, 0);
         return NULL;
@@ -95,9 +104,10 @@ void AppendToLogFile(const char *dir, const char *name, const char *line, PRUint
 
     if (!WidePath(dir, name, path, kWidePathSize))
         return;
-    file = CreateFileW(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    file = CreateFileW(
+        path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        NULL, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | kLendNoIdentity, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return;
     // A hard link would carry the line to a file elsewhere. A lost line is
@@ -146,7 +156,8 @@ static void DeleteIfCondemned(const char *dir, const char *name, PurgeVerdict co
     if (!WidePath(dir, name, path, kWidePathSize))
         return;
     file = CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES, kShareAll, NULL,
-                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | kLendNoIdentity,
+                       NULL);
     if (file == INVALID_HANDLE_VALUE)
         return;
     if (IsPlainFile(file, &info) && LeadsInto(file, path)) {
@@ -173,6 +184,16 @@ static PRBool WidePath(const char *dir, const char *name, wchar_t *out, int outC
 
     return (PRBool)(JoinPath(dir, name, path, sizeof path) &&
                     ToWide(path, out, outCount));
+}
+
+// Windows makes any name whose last part is a device's, with any extension
+// ("nul.dat", "com7.dat"), that device: only the caller's own NUL is the
+// null device wanted, never a file name that turned into it.
+static PRBool NamesNullDevice(const wchar_t *path)
+{
+    return (PRBool)(CompareStringOrdinal(path, -1, L"NUL", -1, TRUE) == CSTR_EQUAL ||
+                    CompareStringOrdinal(path, -1, L"\\\\.\\NUL", -1, TRUE) ==
+                        CSTR_EQUAL);
 }
 
 // A file on disk, neither a folder nor a reparse point (a link, a junction).
@@ -206,7 +227,7 @@ static PRBool LeadsInto(HANDLE file, const wchar_t *path)
     wcsncpy(folderPath, path, (size_t)(name - path));
     folderPath[name - path] = L'\0';
     folder = CreateFileW(folderPath, FILE_READ_ATTRIBUTES, kShareAll, NULL, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS, NULL);
+                         FILE_FLAG_BACKUP_SEMANTICS | kLendNoIdentity, NULL);
     if (folder == INVALID_HANDLE_VALUE)
         return PR_FALSE;
     length = GetFinalPathNameByHandleW(folder, expected, kFinalPathSize,

@@ -12,7 +12,7 @@ static const PRUint32 kLineEndLength = sizeof kLineEnd - 1;
 static const PRUint32 kLogNameSize = 32;
 
 static size_t CharacterLength(const unsigned char *text, size_t left);
-static PRBool BreaksLines(const unsigned char *character, size_t length);
+static PRBool Disguises(const unsigned char *character, size_t length);
 
 PRUint32 FormatLogLine(const PRExplodedTime *when, const char *text, char *out,
                        PRUint32 outSize)
@@ -32,18 +32,20 @@ PRUint32 FormatLogLine(const PRExplodedTime *when, const char *text, char *out,
                          when->tm_mday, when->tm_year, when->tm_hour, when->tm_min,
                          when->tm_sec, when->tm_usec / 1000);
     room = outSize - kLineEndLength - 1;
-    // No text may end a line or begin another, in any script: a control
-    // character or a line or paragraph separator shows as "?", which no
-    // host name or Windows path holds. A cut never splits a character.
+    // No text may end a line or begin another, or turn its order around,
+    // in any script: a control character, a line or paragraph separator or
+    // a bidi control shows as "?", which no host name or Windows path holds,
+    // and so does each byte that begins no UTF-8 character (Latin-1 on
+    // Linux, say), so that every line is UTF-8. A cut never splits a
+    // character.
     for (size_t i = 0; i < textLength; i += step) {
         const unsigned char *at = (const unsigned char *)text + i;
+        size_t character = CharacterLength(at, textLength - i);
 
-        step = CharacterLength(at, textLength - i);
-        if (step == 0)
-            step = 1;  // no UTF-8 (Latin-1 on Linux, say): byte by byte
+        step = character > 0 ? character : 1;
         if (length + step > room)
             break;
-        if (BreaksLines(at, step)) {
+        if (character == 0 || Disguises(at, step)) {
             out[length++] = '?';
         } else {
             memcpy(out + length, at, step);
@@ -60,7 +62,8 @@ PRUint32 FormatLogLine(const PRExplodedTime *when, const char *text, char *out,
 static size_t CharacterLength(const unsigned char *text, size_t left)
 {
     unsigned char lead = text[0];
-    size_t length = lead < 0xC2   ? 0
+    size_t length = lead < 0x80   ? 1
+                    : lead < 0xC2 ? 0
                     : lead < 0xE0 ? 2
                     : lead < 0xF0 ? 3
                     : lead < 0xF5 ? 4
@@ -68,7 +71,9 @@ static size_t CharacterLength(const unsigned char *text, size_t left)
     unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
     unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
 
-    if (length == 0 || length > left || text[1] < low || text[1] > high)
+    if (length < 2)
+        return length;
+    if (length > left || text[1] < low || text[1] > high)
         return 0;
     for (size_t i = 2; i < length; i++) {
         if ((text[i] & 0xC0) != 0x80)
@@ -77,19 +82,25 @@ static size_t CharacterLength(const unsigned char *text, size_t left)
     return length;
 }
 
-// C0 controls and DEL; the C1 controls U+0080 to U+009F (NEL among them),
-// and a lone byte 0x80 to 0x9F, which a Latin-1 reader takes for one; LINE
-// SEPARATOR U+2028 and PARAGRAPH SEPARATOR U+2029.
-static PRBool BreaksLines(const unsigned char *character, size_t length)
+// C0 controls and DEL; the C1 controls U+0080 to U+009F (NEL among them);
+// LINE SEPARATOR U+2028 and PARAGRAPH SEPARATOR U+2029; the bidi controls
+// U+061C, U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069, which
+// show a line's text in another order than it holds.
+static PRBool Disguises(const unsigned char *character, size_t length)
 {
     unsigned char c = character[0];
 
     if (length == 1)
-        return (PRBool)(c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F));
+        return (PRBool)(c < 0x20 || c == 0x7F);
     if (length == 2)
-        return (PRBool)(c == 0xC2 && character[1] <= 0x9F);
-    return (PRBool)(length == 3 && c == 0xE2 && character[1] == 0x80 &&
-                    (character[2] == 0xA8 || character[2] == 0xA9));
+        return (PRBool)((c == 0xC2 && character[1] <= 0x9F) ||
+                        (c == 0xD8 && character[1] == 0x9C));
+    if (length != 3 || c != 0xE2)
+        return PR_FALSE;
+    if (character[1] == 0x80)
+        return (PRBool)(character[2] == 0x8E || character[2] == 0x8F ||
+                        (character[2] >= 0xA8 && character[2] <= 0xAE));
+    return (PRBool)(character[1] == 0x81 && character[2] >= 0xA6 && character[2] <= 0xA9);
 }
 
 void WriteLogLine(const char *logDir, const char *text)

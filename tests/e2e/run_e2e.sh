@@ -141,7 +141,7 @@ touch_age() {
 
 LOOKUP_ERR='[-5973] [PR_DIRECTORY_LOOKUP_ERROR] [A directory lookup on a network address has failed]'
 NOTFOUND_ERR='[-5950] [PR_FILE_NOT_FOUND_ERROR] [File not found]'
-NOSPACE_ERR='[-5956] [PR_NO_DEVICE_SPACE_ERROR] [The device for storing the file is full]'
+NOTSUP_ERR='[-5965] [PR_OPERATION_NOT_SUPPORTED_ERROR] [The requested operation is not supported by the platform]'
 UNKNOWN_ERR='[-5994] [PR_UNKNOWN_ERROR] [Some unknown error has occurred]'
 IO_ERR='[-5991] [PR_IO_ERROR] [I/O function error]'
 
@@ -286,6 +286,11 @@ BÜCHER.Example 192.0.2.81 xn--bcher-kva.example
 пример.испытание 192.0.2.84 xn--e1afmkfd.xn--80akhbyknj4f
 faß.de 192.0.2.85 xn--fa-hia.de
 a☃b.example - string contains a disallowed character
+ｅｘａ＼ｍｐｌｅ．ｃｏｍ - domain label holds a character other than a letter, digit or hyphen
+ａ／ｂ：ｃ＠ｄ.example - domain label holds a character other than a letter, digit or hyphen
+ａ　ｂ.example - domain label holds a character other than a letter, digit or hyphen
+­ - domain name is empty
+。 - domain label is empty
 ́.example - string contains a forbidden leading combining character
 üaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.example - domain label longer than 63 characters
 EOF
@@ -342,24 +347,55 @@ if new_case "DAT in a missing directory"; then
     done_case
 fi
 
-if [ -w /dev/full ] && new_case "DAT write fails on a full device"; then
-    DAT=/dev/full
-    run -- 10.1.2.3 80 9 "$DAT" "$LOGS"
-    expect_status "$(st -5956)"
-    failure_log 10.1.2.3 80 -5956 "$NOSPACE_ERR" "Enumerating host entry..." "Enumerated!" \
-        "(10.1.2.3) => (10.1.2.3)" "Unable to write to DAT file!"
-    run -- 10.1.2.3 80 9 "$DAT" "$C/no-such-dir"
-    expect_status "$(st -5956)"
+# Only a regular file or the null device takes the record: any other device
+# ends the run at once, before a byte is written, as a FIFO does: a full
+# one, and (Linux) a terminal whose output is stopped, where a write would
+# wait for ever.
+if [ -w /dev/full ] && new_case "a device but the null device as DatFile ends the run at once"; then
+    saved=("${RUNNER[@]}")
+    # a time limit that keeps the tool's process id, which names its log
+    RUNNER=(perl -e 'alarm shift; exec @ARGV or die' 20 "${RUNNER[@]}")
+    if [ "$WINDOWS" = 0 ]; then
+        python3 -c 'import os, termios, time
+master, tty = os.openpty()
+termios.tcflow(tty, termios.TCOOFF)
+print(os.ttyname(tty), flush=True)
+time.sleep(60)' >"$C/tty" &
+        ttypid=$!
+        for _ in $(seq 50); do [ -s "$C/tty" ] && break; sleep 0.1; done
+        [ -s "$C/tty" ] || fail "no stopped terminal made"
+    fi
+    for DAT in /dev/full $(cat "$C/tty" 2>/dev/null); do
+        run -- 10.1.2.3 80 9 "$DAT" "$LOGS"
+        expect_status "$(st -5965)"
+        failure_log 10.1.2.3 80 -5965 "$NOTSUP_ERR" "Enumerating host entry..." "Enumerated!" \
+            "(10.1.2.3) => (10.1.2.3)" "Unable to open DAT file!"
+    done
+    RUNNER=("${saved[@]}")
+    [ "$WINDOWS" = 1 ] || kill "$ttypid"
+    run -- 10.1.2.3 80 9 /dev/full "$C/no-such-dir"
+    expect_status "$(st -5965)"
     done_case
 fi
 
-# The null device takes the record as a file does: exit 0, nothing written.
+# The null device takes the record as a file does: exit 0, nothing written;
+# on Linux whatever it is called (here a link), on Windows where the caller
+# names it. Windows makes "nul.dat" the null device too: a success without
+# a record, so refused.
 if new_case "DatFile that is the null device"; then
-    [ "$WINDOWS" = 1 ] && DAT=NUL || DAT=/dev/null
+    nulls=(/dev/null "$C/null")
+    ln -s /dev/null "$C/null"
+    [ "$WINDOWS" = 0 ] || nulls=(NUL '\\.\nul')
     before=$(snapshot "$C")
-    run -- 10.1.2.3 80 0 "$DAT" "$LOGS"
-    expect_status 0
+    for DAT in "${nulls[@]}"; do
+        run -- 10.1.2.3 80 0 "$DAT" "$LOGS"
+        expect_status 0
+    done
     [ "$(snapshot "$C")" = "$before" ] && [ ! -e /NUL ] || fail "a file was written"
+    if [ "$WINDOWS" = 1 ]; then
+        run -- 10.1.2.3 80 0 "$C/nul.dat" "$LOGS"
+        expect_status "$(st -5965)"
+    fi
     done_case
 fi
 
@@ -375,7 +411,7 @@ if new_case "a FIFO as DatFile ends the run at once" linux-only; then
         [ "$with_reader" = no ] || { timeout 20 cat "$DAT" >"$C/read" & }
         run -- 10.1.2.3 80 9 "$DAT" "$LOGS"
         expect_status "$(st -5965)"
-        failure_log 10.1.2.3 80 -5965 '[-5965] [PR_OPERATION_NOT_SUPPORTED_ERROR] [The requested operation is not supported by the platform]' \
+        failure_log 10.1.2.3 80 -5965 "$NOTSUP_ERR" \
             "Enumerating host entry..." "Enumerated!" "(10.1.2.3) => (10.1.2.3)" "Unable to open DAT file!"
     done
     RUNNER=("${saved[@]}")
@@ -395,7 +431,7 @@ while read -r need host dat code; do
 done <<'EOF'
 needs-lookup nothere.invalid C/out.dat -5973
 - 10.1.2.3 C/missing/out.dat -5950
-- 10.1.2.3 /dev/full -5956
+- 10.1.2.3 /dev/full -5965
 EOF
 
 # A failed step reports its own error, not the one the log writer's failed
@@ -417,9 +453,10 @@ fi
 
 # --- hostile and odd inputs ------------------------------------------------------
 
-# Format directives and non-ASCII bytes are data: taken, shown and used as
-# they are, in every text argument; a Host of bytes that are not UTF-8 names
-# no host. (A Windows caller passes text, and such bytes spell none.)
+# Format directives and non-ASCII bytes are data: taken and used as they
+# are, in every text argument, and shown as they are but for bytes that are
+# no UTF-8, each a "?" (the log is UTF-8); a Host of such bytes names no
+# host. (A Windows caller passes text, and such bytes spell none.)
 for text in '%s%n%x%%' $'\xe9t\xe9-\xff'; do
     [ "$WINDOWS" = 1 ] && [ "$text" != '%s%n%x%%' ] && need=linux-only || need=
     if new_case "text argument '$text' is used as it is" $need; then
@@ -430,7 +467,8 @@ for text in '%s%n%x%%' $'\xe9t\xe9-\xff'; do
         expect_status "$(st -5973)"
         step="PR_GetHostByName() failed!"
         [ "$text" = '%s%n%x%%' ] || step="Host is no valid internationalized name: string encoding error"
-        failure_log "$text" 80 -5973 "$LOOKUP_ERR" "$step"
+        want=$(head_lines "$text" 80 "$DAT" "$LOGS"; echo "$step"; echo "$LOOKUP_ERR"; tail_lines -5973)
+        [ "$(messages)" = "$(LC_ALL=C sed $'s/[\x80-\xff]/?/g' <<<"$want")" ] || fail "log: $(messages | sed -n 3p)"
         run -- 10.1.2.3 "$text" "$text" "$DAT" "$LOGS"
         expect_status 0
         expect_dat "$(record 0 10.1.2.3)"
@@ -590,7 +628,8 @@ done
 if new_case "a Host with fullwidth quotation marks and spaces is one argument" needs-lookup; then
     run -- '＂a b＂ c' 80 9 "$DAT" "$LOGS"
     expect_status "$(st -5973)"
-    failure_log '＂a b＂ c' 80 -5973 "$LOOKUP_ERR" 'Asking for ("a b" c)' "PR_GetHostByName() failed!"
+    failure_log '＂a b＂ c' 80 -5973 "$LOOKUP_ERR" \
+        'Host is no valid internationalized name: domain label holds a character other than a letter, digit or hyphen'
     done_case
 fi
 
@@ -866,10 +905,11 @@ if new_case "LogDir \\ and Y: are the root of the drive, not a network path" win
     done_case
 fi
 
-# No argument can forge a log line: a control character, C1 ones (NEL) and
-# the line and paragraph separators of Unicode show as "?", and on Linux so
-# does a lone byte 0x80 to 0x9F (NEL to a Latin-1 reader). A message cut at
-# 511 bytes ends before a UTF-8 character the cut would split.
+# No argument can forge a log line: a control character, C1 ones (NEL), the
+# line and paragraph separators and the bidi controls of Unicode show as
+# "?", and on Linux so does a byte that is no UTF-8 (0x85 is NEL to a
+# Latin-1 reader). A message cut at 511 bytes ends before a UTF-8 character
+# the cut would split.
 if new_case "argument text neither forges nor splits a log line" needs-lookup; then
     run -- $'x\r\n01/01/2026 00:00:00.000\tExiting with 0.' 80 9 "$DAT" "$LOGS"
     failure_log 'x??01/01/2026 00:00:00.000?Exiting with 0.' 80 -5973 "$LOOKUP_ERR" "PR_GetHostByName() failed!"
@@ -880,6 +920,13 @@ if new_case "argument text neither forges nor splits a log line" needs-lookup; t
     [ "$WINDOWS" = 1 ] || { host+=$'\x85'; shown+=?; why="string encoding error"; }
     run -- "$host" 80 9 "$DAT" "$LOGS"
     failure_log "$shown" 80 -5973 "$LOOKUP_ERR" "Host is no valid internationalized name: $why"
+    # RIGHT-TO-LEFT OVERRIDE would show the line's end first; on Linux a
+    # path's byte 0xFF is no UTF-8
+    dat=$DAT
+    [ "$WINDOWS" = 1 ] || dat=$C/$'\xff'.dat
+    run -- $'\xe2\x80\xaelocalhost) => (10.1.2.3' 80 9 "$dat" "$LOGS"
+    DAT=${dat/$'\xff'/?} failure_log '?localhost) => (10.1.2.3' 80 -5973 "$LOOKUP_ERR" \
+        "Host is no valid internationalized name: string contains a disallowed character"
     euro=$(printf '€%.0s' $(seq 86))
     run -- "$euro" 80 9 "/$euro" "$LOGS"
     line=$(messages | sed -n 3p)

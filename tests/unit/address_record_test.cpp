@@ -1,4 +1,8 @@
+#include <signal.h>
 #include <string.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <string>
 
@@ -116,13 +120,25 @@ TEST_F(RecordFile, ReportsAnOpenFailureWithItsOwnCode)
 #endif
 }
 
+// A write the system refuses, here past a file size limit of 16 bytes
+// after a short one, is the run's result. (A device such as /dev/full is
+// refused at the open.)
 TEST_F(RecordFile, ReportsAFailedWriteAsTheRunResult)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit";
+#else
     PRErrorCode result = 0;
+    struct rlimit saved, limit;
 
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    UseDat("/dev/full");
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    limit = saved;
+    limit.rlim_cur = 16;
+    signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    UseDat(dir / "limited.dat");
     EXPECT_TRUE(WriteAddressRecord(&params, &address, &result));
-    EXPECT_EQ(result, PR_NO_DEVICE_SPACE_ERROR);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(result, PR_FILE_TOO_BIG_ERROR);
+#endif
 }

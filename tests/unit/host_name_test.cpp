@@ -36,7 +36,7 @@ static std::string Unescape(const std::string &column)
 // Unicode's UTS #46 conformance data, run as libidn2's own tests run it: a
 // line whose nontransitional result is a name (and no character IDNA2008
 // leaves out) converts to exactly that name; a line whose result is an
-// error may convert, as libidn2 leaves the STD3 and hyphen rules out. ASCII
+// error may convert, as libidn2 leaves the hyphen rules out. ASCII
 // sources are looked up as given and not run. All outcomes make a digest,
 // the same on Linux and Windows.
 TEST(HostName, ConformanceDataGivesTheSameNamesOnEveryPlatform)
@@ -66,5 +66,18 @@ TEST(HostName, ConformanceDataGivesTheSameNamesOnEveryPlatform)
         run++;
         refused += !converted;
     }
-    EXPECT_EQ(10232413947805913023ull, digest) << run << " lines run, " << refused << " refused";
+    EXPECT_EQ(2600795855862778711ull, digest) << run << " lines run, " << refused << " refused";
+}
+
+// 0x80 is the first byte of no ASCII name (the euro sign of code page 1252,
+// given raw): refused as no UTF-8. DEL is ASCII, asked for as given.
+TEST(HostName, OnlyBytesAbove0x7FAreConverted)
+{
+    char ascii[kAsciiNameSize];
+    const char *reason = "";
+
+    EXPECT_FALSE(NeedsAsciiName("a\x7f"));
+    ASSERT_TRUE(NeedsAsciiName("a\x80"));
+    EXPECT_FALSE(TakeAsciiName("a\x80", ascii, sizeof ascii, &reason));
+    EXPECT_STREQ(reason, "string encoding error");
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <prerr.h>
+#include <prerror.h>
 
 #include "platform/path_join.h"
 #include "platform/platform.h"
@@ -122,4 +123,46 @@ TEST(ThreadId, NamesTheLogOfTheThreadThatWrites)
     WriteLogLine(dir.path.c_str(), "x");
     std::string name = "Tralvinex" + std::to_string(GetCurrentThreadId()) + ".log";
     EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+}
+
+// Windows compares names without case: a log whose name differs from the
+// run's only in case is the run's log.
+TEST(ThreadId, ALogNamedInAnotherCaseIsTheRunsLog)
+{
+    TempDir dir;
+    std::string name = "TRALVINEX" + std::to_string(GetCurrentThreadId()) + ".LOG";
+
+    WriteFileBytes(dir / name, "");
+    WriteLogLine(dir.path.c_str(), "x");
+    EXPECT_EQ(ReadFileBytes(dir / name).size(), 24u + 1 + 2);
+}
+
+// A pipe takes no record, whether its server waits, with nothing written to
+// it, or all its instances are taken. (That its server cannot act as the
+// account that opened it, Wine cannot show: it lets a server impersonate
+// whatever the client asked.)
+TEST(DatFile, APipeIsRefused)
+{
+    const wchar_t *wide = L"\\\\.\\pipe\\tralvinex-unit";
+    const char *path = "\\\\.\\pipe\\tralvinex-unit";
+    char byte;
+    DWORD got = 0;
+
+    for (bool busy : {false, true}) {
+        HANDLE server = CreateNamedPipeW(wide, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 0, 4096,
+                                         0, NULL);
+        HANDLE taken = busy ? CreateFileW(wide, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL)
+                            : INVALID_HANDLE_VALUE;
+
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        ASSERT_EQ(taken != INVALID_HANDLE_VALUE, busy);
+        EXPECT_EQ(OpenDatFile(path), nullptr) << busy;
+        EXPECT_EQ(PR_GetError(), PR_OPERATION_NOT_SUPPORTED_ERROR) << busy;
+        // the client gone, a read finds no byte, only the pipe's end
+        EXPECT_TRUE(busy || !ReadFile(server, &byte, 1, &got, NULL));
+        EXPECT_EQ(got, 0u);
+        if (busy)
+            CloseHandle(taken);
+        CloseHandle(server);
+    }
 }

@@ -36,12 +36,22 @@ TEST(LogLine, HasStampTabTextAndCrLf)
         {At(2015, 3, 14, 9, 5, 7, 42), "Enumerated!", "03/14/2015 09:05:07.042\tEnumerated!\r\n"},
         {At(2026, 12, 31, 23, 59, 59, 999), "", "12/31/2026 23:59:59.999\t\r\n"},
         {At(999, 1, 1, 0, 0, 0, 0), "%s %n %d", "01/01/0999 00:00:00.000\t%s %n %d\r\n"},
-        {At(2020, 2, 29, 12, 0, 60, 5), "\xe9t\xe9", "02/29/2020 12:00:60.005\t\xe9t\xe9\r\n"},
+        // each byte that begins no UTF-8 character, an overlong form's too
+        {At(2020, 2, 29, 12, 0, 60, 5), "\xe9t\xe9\xff\xc0\x8a", "02/29/2020 12:00:60.005\t?t????\r\n"},
         {At(2020, 2, 29, 12, 0, 0, 0), "a\r\nb\tc\x7f", "02/29/2020 12:00:00.000\ta??b?c?\r\n"},
-        // NEL, LINE and PARAGRAPH SEPARATOR and a lone 0x85 break lines too;
-        // NO-BREAK and EM SPACE do not
-        {At(2020, 2, 29, 12, 0, 0, 0), "a\xc2\x85" "b\xe2\x80\xa8" "c\xe2\x80\xa9" "d\x85\xc2\xa0\xe2\x80\x83",
-         "02/29/2020 12:00:00.000\ta?b?c?d?\xc2\xa0\xe2\x80\x83\r\n"},
+        // C1 controls from U+0080 to U+009F (NEL, CSI), LINE and PARAGRAPH
+        // SEPARATOR and a lone 0x85 break lines too; NO-BREAK and EM SPACE
+        // and U+00A0 do not
+        {At(2020, 2, 29, 12, 0, 0, 0), "a\xc2\x85" "b\xe2\x80\xa8" "c\xe2\x80\xa9" "d\x85\xc2\xa0\xe2\x80\x83"
+         "\xc2\x80\xc2\x9b\xc2\x9f",
+         "02/29/2020 12:00:00.000\ta?b?c?d?\xc2\xa0\xe2\x80\x83???\r\n"},
+        // the bidi controls (U+061C, U+200E, U+200F, U+202A to U+202E,
+        // U+2066 to U+2069) turn no text around; their neighbours stay
+        {At(2020, 2, 29, 12, 0, 0, 0),
+         "\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9"
+         "\xd8\x9b\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+         "02/29/2020 12:00:00.000\t???????"
+         "\xd8\x9b\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\r\n"},
     };
     for (const auto &c : cases) {
         char line[kLogLineSize];
