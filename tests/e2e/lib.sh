@@ -25,6 +25,12 @@ e2e_init() {
     read -r -a RUNNER <<<"${TRALVINEX_RUNNER:-}"
     WINDOWS=${TRALVINEX_WINDOWS:-0}
     RESOLVER_TIMEOUT=1
+    # LD_PRELOAD splits its value at spaces: the shim is loaded through a
+    # link in the suite's own folder, wherever the build lies.
+    if [ -n "$SHIM" ]; then
+        ln -s "$SHIM" "$WORK/nspr-fault.so"
+        SHIM=$WORK/nspr-fault.so
+    fi
 
     ETC=$WORK/etc
     mkdir "$ETC"

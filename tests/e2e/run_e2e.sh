@@ -937,13 +937,17 @@ fi
 
 # A LogDir that ends in a separator gets no second one: on Windows
 # "\\?\Z:\...\logs\" is a folder, and "\\?\Z:\...\logs\\name" no valid path.
+# On Windows one that ends in "/" is the same folder: its log and its purge.
 if new_case "log directory with a trailing separator"; then
-    dir=$LOGS/
-    [ "$WINDOWS" = 0 ] || dir='\\?\Z:'$(tr / '\\' <<<"$LOGS")'\'
-    run -- 10.1.2.3 80 9 "$DAT" "$dir"
-    expect_status 0
-    [ -n "$RUN_LOG" ] || fail "no log"
-    [ "$(messages | sed -n 3p)" = "$(params_line 10.1.2.3 80 "$DAT" "$dir")" ] || fail "parameter line"
+    dirs=("$LOGS/")
+    [ "$WINDOWS" = 0 ] || dirs=('\\?\Z:'$(tr / '\\' <<<"$LOGS")'\' "Z:$LOGS/")
+    for dir in "${dirs[@]}"; do
+        touch_age "$LOGS/Tralvinex0.log" 172800
+        run -- 10.1.2.3 80 9 "$DAT" "$dir"
+        expect_status 0
+        [ -n "$RUN_LOG" ] && [ ! -e "$LOGS/Tralvinex0.log" ] || fail "no log, or the old one kept, in $dir"
+        [ "$(messages | sed -n 3p)" = "$(params_line 10.1.2.3 80 "$DAT" "$dir")" ] || fail "parameter line"
+    done
     done_case
 fi
 
@@ -1048,6 +1052,16 @@ if new_case "LogDir swapped for a link in mid-purge" needs-shim; then
     expect_status 0
     [ -f "$C/elsewhere/Tralvinex11.log" ] && [ ! -e "$LOGS.old/Tralvinex11.log" ] ||
         fail "deleted where the link leads: $(ls -A "$C/elsewhere" "$LOGS.old" | xargs)"
+    done_case
+fi
+
+# A link swapped in under the log's name between its look and its open takes
+# no line: the open does not follow it.
+if new_case "a link swapped in under the log's name before its open" needs-shim; then
+    : >"$C/outside"
+    run_shimmed TRALVINEX_SWAP_LOG_TO="$C/outside" -- 10.1.2.3 80 9 "$DAT" "$LOGS"
+    expect_status 0
+    [ ! -s "$C/outside" ] || fail "the link's target got: $(head -1 "$C/outside")"
     done_case
 fi
 

@@ -15,6 +15,9 @@
  *                          the folder SWAP_DIR becomes SWAP_DIR.old and a
  *                          link to SWAP_TO takes its name: an attacker who
  *                          swaps LogDir between the listing and the delete
+ *   TRALVINEX_SWAP_LOG_TO  right after the log's first look (lstat), a link
+ *                          to SWAP_LOG_TO takes the log's name: an attacker
+ *                          who swaps it in before the open
  *
  * A failed PR_Initialized gives the wrong answer; a failed PR_ErrorToName
  * or PR_ErrorToString gives NULL.
@@ -255,4 +258,21 @@ int fstatat(int dirfd, const char *name, struct stat *st, int flags)
             abort();
     }
     return real_fstatat(dirfd, name, st, flags);
+}
+
+int lstat(const char *path, struct stat *st)
+{
+    static int swapped;
+    const char *to = getenv("TRALVINEX_SWAP_LOG_TO");
+    int rc;
+
+    REAL(lstat);
+    rc = real_lstat(path, st);
+    if (to != NULL && !swapped) {
+        swapped = 1;
+        (void)unlink(path);
+        if (symlink(to, path) != 0)
+            abort();
+    }
+    return rc;
 }
