@@ -19,23 +19,26 @@
 uintptr_t __stack_chk_guard = kUnseededStackGuard;
 
 // The first constructor, so that the canary is seeded before any other
-// code of the program runs.
+// code of the program runs. The seed is made in 64 bits on every
+// architecture and folded to the canary's width.
 __attribute__((constructor(101))) static void SeedStackGuard(void)
 {
     FILETIME now;
     LARGE_INTEGER counter;
     ULONGLONG ticks = GetTickCount64();
-    uintptr_t seed;
+    ULONGLONG seed;
 
     GetSystemTimeAsFileTime(&now);
     (void)QueryPerformanceCounter(&counter);  // cannot fail from Windows XP on
-    seed = (uintptr_t)now.dwHighDateTime << 32 | now.dwLowDateTime;
-    seed ^= (uintptr_t)GetCurrentProcessId() << 32 | GetCurrentThreadId();
-    seed ^= (uintptr_t)counter.QuadPart << 32 ^ (uintptr_t)counter.QuadPart;
-    seed ^= (uintptr_t)ticks << 56 ^ (uintptr_t)ticks;
+    seed = (ULONGLONG)now.dwHighDateTime << 32 | now.dwLowDateTime;
+    seed ^= (ULONGLONG)GetCurrentProcessId() << 32 | GetCurrentThreadId();
+    seed ^= (ULONGLONG)counter.QuadPart << 32 ^ (ULONGLONG)counter.QuadPart;
+    seed ^= ticks << 56 ^ ticks;
     seed ^= (uintptr_t)&seed;  // where ASLR put the stack
-    if (seed != 0)
-        __stack_chk_guard = seed;
+    if (sizeof(uintptr_t) < sizeof seed)
+        seed ^= seed >> 32;  // 32-bit: the high half counts too
+    if ((uintptr_t)seed != 0)
+        __stack_chk_guard = (uintptr_t)seed;
 }
 
 // GCC's name for it, reserved as it must be.
