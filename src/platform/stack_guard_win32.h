@@ -7,7 +7,8 @@
 
 // The canary every protected function checks before it returns (its low 32
 // bits on 32-bit Windows).
-inline constexpr uintptr_t kUnseededStackGuard = static_cast<uintptr_t>(0x2B992DDFA232ULL);
+inline constexpr uintptr_t kUnseededStackGuard = static_cast<uintptr_t>(
+    0x2B992DDFA232ULL);
 
 extern "C" {
 // GCC's name for it, reserved as it must be.
