@@ -17,6 +17,6 @@ scripts/install_packages.sh clang-format clang-tidy
 clang-format --dry-run --Werror src/*/*.cpp src/*/*.h
 # (its count of warnings in system headers, which are not checked, is noise)
 sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$BUILD/compile_commands.json" | grep "^$PWD/src/" |
-    sort -u | xargs -n 1 -P "$(nproc)" clang-tidy -p "$BUILD" --quiet \
+    sort -u | xargs -d '\n' -n 1 -P "$(nproc)" clang-tidy -p "$BUILD" --quiet \
     2> >(grep -v ' warnings\? generated\.$' >&2)
 echo "lint: no findings in $BUILD's sources"
