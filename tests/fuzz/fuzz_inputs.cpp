@@ -4,6 +4,7 @@
 // aborts, which libFuzzer reports as a crash.
 //
 // Input: one selector byte, then the text (NUL bytes split it into parts).
+#include <ctype.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -104,9 +105,8 @@ static void CheckLogLine(const char *text, PRInt32 seed)
     REQUIRE(length >= 26 && line[23] == '\t');
     REQUIRE(line[length - 2] == '\r' && line[length - 1] == '\n');
     // The text character by character, as code points: whole characters
-    // while they fit, each control (C0, DEL, C1), U+2028, U+2029 and lone
-    // byte 0x80 to 0x9F shown as "?", any other byte that begins no
-    // well-formed character kept as it is.
+    // while they fit, each control (C0, DEL, C1), U+2028, U+2029, bidi
+    // control and byte that begins no well-formed character shown as "?".
     std::string want;
     size_t room = kLogLineSize - 1 - 24 - 2, taken = 0;
     while (taken < textLength) {
@@ -119,14 +119,15 @@ static void CheckLogLine(const char *text, PRInt32 seed)
             cp = cp << 6 | (p[i] & 0x3F);
         }
         static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (n > 1 && !(whole && cp >= kLeast[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF))) {
+        bool formed = n == 1 ? cp < 0x80
+                             : whole && cp >= kLeast[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        if (!formed)
             n = 1;
-            cp = p[0];
-        }
         if (want.size() + n > room)
             break;
-        bool breaks = cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 ||
-                      cp == 0x2029;
+        bool breaks = !formed || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) ||
+                      cp == 0x2028 || cp == 0x2029 || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+                      (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
         want += breaks ? std::string("?") : std::string((const char *)p, n);
         taken += n;
     }
@@ -142,8 +143,24 @@ static void CheckErrorLine(PRErrorCode code)
     REQUIRE(line[0] == '[' && line[strlen(line) - 1] == ']');
 }
 
+// A host name: labels of 1 to 63 letters, digits and hyphens, one final dot
+// at most.
+static bool ModelHostName(const std::string &name)
+{
+    size_t label = 0;
+
+    for (size_t i = 0; i < name.size(); i++) {
+        char c = name[i];
+        if (c == '.' ? label == 0 : !(isalnum((unsigned char)c) || c == '-') || ++label > 63)
+            return false;
+        if (c == '.')
+            label = 0;
+    }
+    return !name.empty();
+}
+
 // An ASCII Host is asked for as it is; any other is refused with a reason,
-// or converted to an ASCII name that fits DNS (253 bytes and a final dot).
+// or converted to a host name that fits DNS (253 bytes and a final dot).
 static void CheckAsciiName(const char *host)
 {
     char ascii[kAsciiNameSize];
@@ -152,7 +169,7 @@ static void CheckAsciiName(const char *host)
 
     REQUIRE((NeedsAsciiName(host) == PR_FALSE) == isAscii);
     if (!isAscii && TakeAsciiName(host, ascii, sizeof ascii, &reason))
-        REQUIRE(strlen(ascii) <= 254 && NeedsAsciiName(ascii) == PR_FALSE);
+        REQUIRE(strlen(ascii) <= 254 && ModelHostName(ascii));
     else if (!isAscii)
         REQUIRE(reason[0] != '\0');
 }
