@@ -13,7 +13,8 @@
  * call, or when the tool could not be started.
  *
  * Build: cl lookup-caller.c
- *    or: x86_64-w64-mingw32-gcc -municode lookup-caller.c -o lookup-caller.exe
+ *    or: x86_64-w64-mingw32-gcc -municode lookup-caller.c -o lookup-caller.exe (x64)
+ *    or: i686-w64-mingw32-gcc -municode lookup-caller.c -o lookup-caller.exe (x86)
  */
 #include <windows.h>
 #include <stdio.h>

@@ -2,7 +2,8 @@
 # Runs a command with Wine ready for the Windows tests: a fresh headless
 # prefix, one wineserver for the whole command (a run then takes a fraction
 # of a second), all inside a private network namespace so that no lookup
-# leaves the machine. Fails when no such namespace can be made.
+# leaves the machine. Fails when no such namespace can be made. The prefix
+# is 64-bit, or 32-bit (what 32-bit Windows is) with TRALVINEX_WINEARCH=win32.
 #
 # usage: scripts/windows/sandbox.sh COMMAND [ARGS...]
 set -euo pipefail
@@ -12,7 +13,7 @@ if ! unshare -n true 2>/dev/null; then
     exit 1
 fi
 WINE_HOME=$(mktemp -d)
-export WINEPREFIX=$WINE_HOME/wine WINEDEBUG=-all
+export WINEPREFIX=$WINE_HOME/wine WINEDEBUG=-all WINEARCH=${TRALVINEX_WINEARCH:-win64}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY
 exec unshare -n bash -euo pipefail -c '

@@ -5,9 +5,10 @@
 # thread model it is), of binutils and of the runtime, then the flags given.
 # The build scripts keep it in their BUILD-KEY, to build again when it changes.
 #
-# usage: scripts/windows/toolchain_key.sh FLAGS
+# usage: scripts/windows/toolchain_key.sh FLAGS [ARCH]
 set -euo pipefail
 
-cc_package=$(dpkg -S "$(readlink -f "$(command -v x86_64-w64-mingw32-gcc)")" | cut -d: -f1)
+. "$(dirname "$0")/arch.sh" "${2:-x86_64}"
+cc_package=$(dpkg -S "$(readlink -f "$(command -v "$MINGW-gcc")")" | cut -d: -f1)
 echo "$(dpkg-query -W -f='${Package} ${Version}; ' "$cc_package" \
-    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)flags $1"
+    "binutils-mingw-w64-$DEB_ARCH" "mingw-w64-$DEB_ARCH-dev")flags $1"
