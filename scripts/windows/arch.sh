@@ -4,7 +4,8 @@
 # the build folder (WIN_BUILD), the configure preset (PRESET), and the
 # NSPR and libidn2 built elsewhere that the caller names, if any
 # (NSPR_WIN_PREFIX and IDN2_WIN_PREFIX for x86_64, NSPR_WIN_X86_PREFIX and
-# IDN2_WIN_X86_PREFIX for i686).
+# IDN2_WIN_X86_PREFIX for i686). Also, for the libraries' builds, how they
+# keep clear of a path with a space.
 ARCH=${1:-x86_64}
 case $ARCH in
     x86_64)
@@ -17,3 +18,23 @@ case $ARCH in
         echo "error: no Windows architecture $ARCH (x86_64 or i686)" >&2
         exit 1 ;;
 esac
+
+# Autotools builds cannot take a path with a space (NSPR's configure refuses
+# one, libtool splits it). stage_away_from_spaces, given SRC and PREFIX,
+# sets STAGE, the prefix a build installs into: PREFIX itself, or when
+# either path holds a space a scratch folder, where SRC then moves too;
+# unstage copies STAGE to PREFIX.
+stage_away_from_spaces() {
+    STAGE=$PREFIX
+    if [[ "$SRC$PREFIX" == *' '* ]]; then
+        SCRATCH=$(mktemp -d)
+        trap 'rm -rf "$SCRATCH"' EXIT
+        SRC=$SCRATCH/src STAGE=$SCRATCH/prefix
+    fi
+}
+unstage() {
+    [ "$STAGE" = "$PREFIX" ] && return
+    rm -rf "$PREFIX"
+    mkdir -p "$(dirname "$PREFIX")"
+    cp -a "$STAGE" "$PREFIX"
+}

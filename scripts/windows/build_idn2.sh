@@ -21,6 +21,7 @@ VERSION=$(dpkg-query -W -f='${source:Version}' libidn2-dev)
 FLAGS="$(cmake -DTRALVINEX_WIN_ARCH="$ARCH" -P cmake/windows-hardening.cmake) -g -O2"
 KEY="libidn2 $VERSION; $(scripts/windows/toolchain_key.sh "$FLAGS" "$ARCH")"
 [ -f "$PREFIX/lib/libidn2.a" ] && [ "$(cat "$PREFIX/BUILD-KEY" 2>/dev/null)" = "$KEY" ] && exit 0
+stage_away_from_spaces
 
 scripts/windows/debian_source.sh libidn2 "$VERSION" "$SRC"
 top=$(find "$SRC" -maxdepth 2 -name configure -path '*/libidn2-*/configure' | head -1)
@@ -34,13 +35,14 @@ cd "$SRC/obj"
 # into libidn2.a; its gnulib parts are built first, as the library needs
 # their headers.
 CFLAGS="$FLAGS -ffile-prefix-map=$SRC=idn2" LDFLAGS="$FLAGS -static" \
-    "$top" --host="$MINGW" --prefix="$PREFIX" --disable-shared --enable-static \
+    "$top" --host="$MINGW" --prefix="$STAGE" --disable-shared --enable-static \
     --disable-doc --disable-nls --without-libiconv-prefix --disable-valgrind-tests >configure.log 2>&1 ||
     { tail -40 configure.log >&2; exit 1; }
 { make -C gl -j "$(nproc)" && make -C unistring -j "$(nproc)" && make -C lib -j "$(nproc)"; } \
     >make.log 2>&1 || { tail -40 make.log >&2; exit 1; }
-rm -rf "$PREFIX"
+rm -rf "$STAGE"
 make -C lib install >/dev/null
+unstage
 echo "$VERSION" >"$PREFIX/DEBIAN-SOURCE-VERSION"
 echo "$KEY" >"$PREFIX/BUILD-KEY"
 ls "$PREFIX/lib"

@@ -24,6 +24,7 @@ VERSION=$(dpkg-query -W -f='${source:Version}' libnspr4-dev)
 FLAGS="$(cmake -DTRALVINEX_WIN_ARCH="$ARCH" -P cmake/windows-hardening.cmake) -g"
 KEY="nspr $VERSION; $(scripts/windows/toolchain_key.sh "$FLAGS" "$ARCH")"
 [ -f "$PREFIX/lib/libnspr4_s.a" ] && [ "$(cat "$PREFIX/BUILD-KEY" 2>/dev/null)" = "$KEY" ] && exit 0
+stage_away_from_spaces
 
 scripts/windows/debian_source.sh nspr "$VERSION" "$SRC"
 top=$(find "$SRC" -maxdepth 3 -name configure -path '*/nspr/configure' | head -1)
@@ -37,11 +38,12 @@ cd "$SRC/obj"
 # (src/platform/stack_guard_win32.cpp).
 CFLAGS="$FLAGS -ffile-prefix-map=$SRC=nspr" LDFLAGS="$FLAGS -static -Wl,--exclude-libs,libssp.a" \
     "$top" --target="$MINGW" --enable-win32-target=WIN95 $([ "$ARCH" != x86_64 ] || echo --enable-64bit) \
-    --prefix="$PREFIX" --disable-debug --enable-optimize >/dev/null
+    --prefix="$STAGE" --disable-debug --enable-optimize >/dev/null
 # NSPR's own warnings are shown only when its build fails.
 make -j "$(nproc)" >make.log 2>&1 || { tail -40 make.log >&2; exit 1; }
-rm -rf "$PREFIX"
+rm -rf "$STAGE"
 make install >/dev/null
+unstage
 echo "$VERSION" >"$PREFIX/DEBIAN-SOURCE-VERSION"
 echo "$KEY" >"$PREFIX/BUILD-KEY"
 ls "$PREFIX/lib"

@@ -11,7 +11,7 @@
 # directly; callers skip what needs a lookup.
 #
 # TRALVINEX_RUNNER, when set, is put before the tool on every command line
-# (valgrind, an emulator, ...). TRALVINEX_WINDOWS=1 says the tool is the
+# (valgrind with its options, an emulator's path, ...). TRALVINEX_WINDOWS=1 says the tool is the
 # Windows build (run under Wine): WINDOWS is then 1.
 
 e2e_init() {
@@ -22,7 +22,12 @@ e2e_init() {
     OUT=$WORK/run
     BANNER=$(printf '*%.0s' $(seq 80))
     ZERO24=$(printf '00%.0s' $(seq 24))
-    read -r -a RUNNER <<<"${TRALVINEX_RUNNER:-}"
+    # a program's path is one word, whatever spaces it holds
+    if [ -f "${TRALVINEX_RUNNER:-}" ]; then
+        RUNNER=("$TRALVINEX_RUNNER")
+    else
+        read -r -a RUNNER <<<"${TRALVINEX_RUNNER:-}"
+    fi
     WINDOWS=${TRALVINEX_WINDOWS:-0}
     RESOLVER_TIMEOUT=1
     # LD_PRELOAD splits its value at spaces: the shim is loaded through a
