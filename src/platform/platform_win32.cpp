@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <string.h>
+#include <time.h>
 
 #include <windows.h>
 
@@ -9,6 +10,10 @@
 #include <private/pprio.h>
 
 #include "platform/path_join.h"
+
+// 32-bit Windows too counts time past 2038 (cmake/windows-hardening.cmake),
+// should any code of the .exe take it through time_t.
+static_assert(sizeof(time_t) == 8, "time_t is 32 bits");
 
 // FILETIME counts 100 ns from 1601; PRTime microseconds from 1970.
 static const PRInt64 kFileTimeTo1970Usec = 11644473600LL * PR_USEC_PER_SEC;
