@@ -4,7 +4,6 @@
 #include <string.h>
 
 static const char kTooLong[] = "domain name longer than 253 bytes";
-static const PRUint32 kMaxLabelLength = 63;
 
 static const char *NoHostName(const char *name);
 
@@ -46,27 +45,23 @@ PRBool TakeAsciiName(const char *host, char *ascii, PRUint32 size, const char **
 
 // Why the converted name is no host name, or NULL. Without the STD3 rules
 // UTS #46 maps full-width punctuation to ASCII ("\\", "/", "@", a space) and
-// ignored characters to nothing, so the A-labels are checked as DNS's
-// host names are: labels of 1 to 63 letters, digits and hyphens, one final
-// dot at most.
+// ignored characters to nothing, so the A-labels are checked as DNS's host
+// names are: labels of letters, digits and hyphens, none empty, one final
+// dot at most. (libidn2 has already held each label to 63 bytes and mapped
+// capitals to small letters.)
 static const char *NoHostName(const char *name)
 {
-    PRUint32 labelLength = 0;
+    PRBool labelEmpty = PR_TRUE;
 
     if (*name == '\0')
         return "domain name is empty";
     for (const char *p = name; *p != '\0'; p++) {
-        if (*p == '.') {
-            if (labelLength == 0)
-                return "domain label is empty";
-            labelLength = 0;
-        } else if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') ||
-                   (*p >= '0' && *p <= '9') || *p == '-') {
-            if (++labelLength > kMaxLabelLength)
-                return idn2_strerror(IDN2_TOO_BIG_LABEL);
-        } else {
+        if (*p == '.' && labelEmpty)
+            return "domain label is empty";
+        if (*p != '.' &&
+            !((*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9') || *p == '-'))
             return "domain label holds a character other than a letter, digit or hyphen";
-        }
+        labelEmpty = (PRBool)(*p == '.');
     }
     return NULL;
 }

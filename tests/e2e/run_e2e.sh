@@ -444,6 +444,18 @@ if new_case "failure code survives a missing log directory" needs-lookup; then
     done_case
 fi
 
+# A caller may close the standard input: the DAT file may then open as
+# descriptor 0, which is no failure.
+if new_case "a run with its standard input closed" linux-only; then
+    saved=("${RUNNER[@]}")
+    RUNNER=(sh -c 'exec <&- "$@"' sh "${RUNNER[@]}")
+    run -- 10.1.2.3 80 0 "$DAT" "$LOGS"
+    RUNNER=("${saved[@]}")
+    expect_status 0
+    expect_dat "$(record 80 10.1.2.3)"
+    done_case
+fi
+
 if new_case "success with a missing log directory"; then
     run -- 10.1.2.3 80 9 "$DAT" "$C/no-such-dir"
     expect_status 0
