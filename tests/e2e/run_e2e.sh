@@ -1068,11 +1068,16 @@ if new_case "LogDir swapped for a link in mid-purge" needs-shim; then
 fi
 
 # A link swapped in under the log's name between its look and its open takes
-# no line: the open does not follow it.
+# no line: the open does not follow a symbolic one, and a hard one is judged
+# again once opened.
 if new_case "a link swapped in under the log's name before its open" needs-shim; then
     : >"$C/outside"
-    run_shimmed TRALVINEX_SWAP_LOG_TO="$C/outside" -- 10.1.2.3 80 9 "$DAT" "$LOGS"
-    expect_status 0
+    for hard in "" 1; do
+        run_shimmed TRALVINEX_SWAP_LOG_TO="$C/outside" ${hard:+TRALVINEX_SWAP_LOG_HARD=1} \
+            -- 10.1.2.3 80 9 "$DAT" "$LOGS"
+        expect_status 0
+        rm -f "$LOGS"/*
+    done
     [ ! -s "$C/outside" ] || fail "the link's target got: $(head -1 "$C/outside")"
     done_case
 fi

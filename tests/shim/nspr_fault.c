@@ -16,8 +16,9 @@
  *                          link to SWAP_TO takes its name: an attacker who
  *                          swaps LogDir between the listing and the delete
  *   TRALVINEX_SWAP_LOG_TO  right after the log's first look (lstat), a link
- *                          to SWAP_LOG_TO takes the log's name: an attacker
- *                          who swaps it in before the open
+ *                          to SWAP_LOG_TO takes the log's name (a hard one
+ *                          with TRALVINEX_SWAP_LOG_HARD=1): an attacker who
+ *                          swaps it in before the open
  *
  * A failed PR_Initialized gives the wrong answer; a failed PR_ErrorToName
  * or PR_ErrorToString gives NULL.
@@ -271,7 +272,7 @@ int lstat(const char *path, struct stat *st)
     if (to != NULL && !swapped) {
         swapped = 1;
         (void)unlink(path);
-        if (symlink(to, path) != 0)
+        if ((getenv("TRALVINEX_SWAP_LOG_HARD") != NULL ? link(to, path) : symlink(to, path)) != 0)
             abort();
     }
     return rc;
