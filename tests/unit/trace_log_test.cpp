@@ -38,6 +38,13 @@ TEST(LogLine, HasStampTabTextAndCrLf)
         {At(999, 1, 1, 0, 0, 0, 0), "%s %n %d", "01/01/0999 00:00:00.000\t%s %n %d\r\n"},
         // each byte that begins no UTF-8 character, an overlong form's too
         {At(2020, 2, 29, 12, 0, 60, 5), "\xe9t\xe9\xff\xc0\x8a", "02/29/2020 12:00:60.005\t?t????\r\n"},
+        // UTF-8's edges: overlong, surrogate, past U+10FFFF and cut forms
+        // each byte a "?"; U+07FF, U+0800, U+D7FF, U+10000 and U+10FFFF kept
+        {At(2020, 2, 29, 12, 0, 0, 0),
+         "\xc1\xbf" "\xdf\xbf" "\xe0\x9f\xbf" "\xe0\xa0\x80" "\xed\x9f\xbf" "\xed\xa0\x80" "\xf0\x8f\xbf\xbf"
+         "\xf0\x90\x80\x80" "\xf4\x8f\xbf\xbf" "\xf4\x90\x80\x80" "\xf5\x80\x80\x80" "\xe2\x82",
+         "02/29/2020 12:00:00.000\t??" "\xdf\xbf" "???" "\xe0\xa0\x80" "\xed\x9f\xbf" "???????"
+         "\xf0\x90\x80\x80" "\xf4\x8f\xbf\xbf" "??????????\r\n"},
         {At(2020, 2, 29, 12, 0, 0, 0), "a\r\nb\tc\x7f", "02/29/2020 12:00:00.000\ta??b?c?\r\n"},
         // C1 controls from U+0080 to U+009F (NEL, CSI), LINE and PARAGRAPH
         // SEPARATOR and a lone 0x85 break lines too; NO-BREAK and EM SPACE
