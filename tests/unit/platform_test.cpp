@@ -68,6 +68,24 @@ TEST(PurgeHandle, DeletesTheFileItJudgedNeverOneSwappedIn)
     EXPECT_EQ(ReadFileBytes(dir / "Tralvinex1.log"), "fresh");
 }
 
+// A log that another program reads, sharing its deletion, is purged, as
+// Windows allows.
+static PRBool Condemn(const LogFileFacts *, const void *) { return PR_TRUE; }
+
+TEST(PurgeHandle, DeletesALogAReaderHoldsSharingItsDeletion)
+{
+    TempDir dir;
+
+    WriteFileBytes(dir / "Tralvinex1.log", "old");
+    HANDLE reader = CreateFileW(std::filesystem::path(dir / "Tralvinex1.log").wstring().c_str(),
+                                GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    DeleteCondemnedFiles(dir.path.c_str(), OnlyTheLog, Condemn, nullptr);
+    CloseHandle(reader);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Tralvinex1.log"));
+}
+
 // Noted by the constructor that comes right after the seed's: 101 is the
 // first priority a program may take, and every other one runs later.
 static uintptr_t gCanaryAtStart;
