@@ -68,8 +68,8 @@ TEST(PurgeHandle, DeletesTheFileItJudgedNeverOneSwappedIn)
     EXPECT_EQ(ReadFileBytes(dir / "Tralvinex1.log"), "fresh");
 }
 
-// A log that another program reads, sharing its deletion, is purged, as
-// Windows allows.
+// A log that another program reads or appends to, sharing its deletion, is
+// purged, as Windows allows.
 static PRBool Condemn(const LogFileFacts *, const void *) { return PR_TRUE; }
 
 TEST(PurgeHandle, DeletesALogAReaderHoldsSharingItsDeletion)
@@ -78,7 +78,7 @@ TEST(PurgeHandle, DeletesALogAReaderHoldsSharingItsDeletion)
 
     WriteFileBytes(dir / "Tralvinex1.log", "old");
     HANDLE reader = CreateFileW(std::filesystem::path(dir / "Tralvinex1.log").wstring().c_str(),
-                                GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     DeleteCondemnedFiles(dir.path.c_str(), OnlyTheLog, Condemn, nullptr);
