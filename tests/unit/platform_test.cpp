@@ -155,6 +155,25 @@ TEST(ThreadId, ALogNamedInAnotherCaseIsTheRunsLog)
     EXPECT_EQ(ReadFileBytes(dir / name).size(), 24u + 1 + 2);
 }
 
+// Runs and the caller may hold the DAT file open, reading and writing and
+// sharing both: a run still takes it.
+TEST(DatFile, IsSharedWithReadersAndWriters)
+{
+    TempDir dir;
+    std::string path = dir / "x.dat";
+
+    WriteFileBytes(path, "old");
+    HANDLE other = CreateFileW(std::filesystem::path(path).wstring().c_str(),
+                               GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    PRFileDesc *file = OpenDatFile(path.c_str());
+    EXPECT_NE(file, nullptr);
+    if (file != nullptr)
+        PR_Close(file);
+    CloseHandle(other);
+}
+
 // A pipe takes no record, whether its server waits, with nothing written to
 // it, or all its instances are taken. (That its server cannot act as the
 // account that opened it, Wine cannot show: it lets a server impersonate
@@ -174,6 +193,7 @@ TEST(DatFile, APipeIsRefused)
 
         ASSERT_NE(server, INVALID_HANDLE_VALUE);
         ASSERT_EQ(taken != INVALID_HANDLE_VALUE, busy);
+        PR_SetError(0, 0);
         EXPECT_EQ(OpenDatFile(path), nullptr) << busy;
         EXPECT_EQ(PR_GetError(), PR_OPERATION_NOT_SUPPORTED_ERROR) << busy;
         // the client gone, a read finds no byte, only the pipe's end

@@ -39,13 +39,15 @@ TEST(LogLine, HasStampTabTextAndCrLf)
         // each byte that begins no UTF-8 character, an overlong form's too
         {At(2020, 2, 29, 12, 0, 60, 5), "\xe9t\xe9\xff\xc0\x8a", "02/29/2020 12:00:60.005\t?t????\r\n"},
         // UTF-8's edges: overlong, surrogate, past U+10FFFF and cut forms
-        // each byte a "?"; U+07FF, U+0800, U+D7FF, U+10000 and U+10FFFF kept
+        // and leads before a byte that continues none, each byte a "?";
+        // U+07FF, U+0800, U+D7FF, U+10000 and U+10FFFF kept
         {At(2020, 2, 29, 12, 0, 0, 0),
+         "\xc3\x7f" "\xc3\xc0" "\xe2\x82" "A"
          "\xc1\xbf" "\xdf\xbf" "\xe0\x9f\xbf" "\xe0\xa0\x80" "\xed\x9f\xbf" "\xed\xa0\x80" "\xf0\x8f\xbf\xbf"
          "\xf0\x90\x80\x80" "\xf4\x8f\xbf\xbf" "\xf4\x90\x80\x80" "\xf5\x80\x80\x80" "\xe2\x82",
-         "02/29/2020 12:00:00.000\t??" "\xdf\xbf" "???" "\xe0\xa0\x80" "\xed\x9f\xbf" "???????"
+         "02/29/2020 12:00:00.000\t??????A??" "\xdf\xbf" "???" "\xe0\xa0\x80" "\xed\x9f\xbf" "???????"
          "\xf0\x90\x80\x80" "\xf4\x8f\xbf\xbf" "??????????\r\n"},
-        {At(2020, 2, 29, 12, 0, 0, 0), "a\r\nb\tc\x7f", "02/29/2020 12:00:00.000\ta??b?c?\r\n"},
+        {At(2020, 2, 29, 12, 0, 0, 0), "a\r\nb\tc\x7f\x1f", "02/29/2020 12:00:00.000\ta??b?c??\r\n"},
         // C1 controls from U+0080 to U+009F (NEL, CSI), LINE and PARAGRAPH
         // SEPARATOR and a lone 0x85 break lines too; NO-BREAK and EM SPACE
         // and U+00A0 do not
@@ -56,9 +58,9 @@ TEST(LogLine, HasStampTabTextAndCrLf)
         // U+2066 to U+2069) turn no text around; their neighbours stay
         {At(2020, 2, 29, 12, 0, 0, 0),
          "\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9"
-         "\xd8\x9b\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+         "\xd8\x9b\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xe3\x80\xa8",
          "02/29/2020 12:00:00.000\t???????"
-         "\xd8\x9b\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\r\n"},
+         "\xd8\x9b\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xe3\x80\xa8\r\n"},
     };
     for (const auto &c : cases) {
         char line[kLogLineSize];
