@@ -144,14 +144,20 @@ TEST(ThreadId, NamesTheLogOfTheThreadThatWrites)
 }
 
 // Windows compares names without case: a log whose name differs from the
-// run's only in case is the run's log.
+// run's only in case is the run's log. And runs share their logs: one that
+// another run holds open, reading and appending, still takes the line.
 TEST(ThreadId, ALogNamedInAnotherCaseIsTheRunsLog)
 {
     TempDir dir;
     std::string name = "TRALVINEX" + std::to_string(GetCurrentThreadId()) + ".LOG";
 
     WriteFileBytes(dir / name, "");
+    HANDLE other = CreateFileW(std::filesystem::path(dir / name).wstring().c_str(),
+                               GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
     WriteLogLine(dir.path.c_str(), "x");
+    CloseHandle(other);
     EXPECT_EQ(ReadFileBytes(dir / name).size(), 24u + 1 + 2);
 }
 
