@@ -38,8 +38,8 @@ if(NOT IDN2_WIN_PREFIX)
 endif()
 set(IDN2_WIN_PREFIX "${IDN2_WIN_PREFIX}" CACHE PATH "libidn2 cross-built for Windows")
 # CMake reads this file again for its compiler checks, in projects of their
-# own; without the prefix there, the default above would replace
-# PKG_CONFIG_LIBDIR for the whole configure.
+# own: they get the architecture and the prefixes this configure was given,
+# not the defaults above.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TRALVINEX_WIN_ARCH NSPR_WIN_PREFIX IDN2_WIN_PREFIX)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TRALVINEX_MINGW} ${NSPR_WIN_PREFIX} ${IDN2_WIN_PREFIX})
