@@ -107,6 +107,15 @@ run() {
     launch "$@"
     wait "$PID"
     RC=$?
+    # Status 1 is none the tool gives (its statuses are NSPR codes, which
+    # end in 144 to 219, or crash codes): it is Wine failing to start the
+    # program, seen once in hundreds of runs. Say so and run it again.
+    if [ "$WINDOWS" = 1 ] && [ "$RC" = 1 ] && [[ ${TOOL##*/} == tralvinex-lookup*.exe ]]; then
+        echo "note: Wine did not start the program (status 1): $(head -c 200 "$OUT.stderr" | tr '\n' ' '); once more"
+        launch "$@"
+        wait "$PID"
+        RC=$?
+    fi
     RUN_LOG=""
     RUN_LOG_FROM=0
     after=$(log_sizes)
