@@ -963,6 +963,26 @@ if new_case "log directory with a trailing separator"; then
     done_case
 fi
 
+# Windows checks a log by the final path of its folder and its own: where
+# the system gives none (Wine gives none past about 267 characters; the
+# folder here is behind a link), the old log stays and the run ends well.
+if new_case "old logs in a LogDir whose final path the system cannot give" windows-only; then
+    for row in '100 purged' '300 kept'; do
+        read -r n want <<<"$row"
+        d=$C/$n
+        while [ $((n - ${#d})) -gt 201 ]; do d=$d/$(printf 'd%.0s' $(seq 200)); done
+        d=$d/$(printf 'e%.0s' $(seq $((n - ${#d} - 1))))
+        mkdir -p "$d" && ln -s "$d" "$C/l$n"
+        touch_age "$d/Tralvinex1.log" 172800
+        run -- 10.1.2.3 80 9 "$DAT" "$C/l$n"
+        expect_status 0
+        expect_dat "$(record 80 10.1.2.3)"
+        got=$([ -e "$d/Tralvinex1.log" ] && echo kept || echo purged)
+        [ "$got" = "$want" ] || fail "$n: old log $got"
+    done
+    done_case
+fi
+
 # --- log level gates and the purge ---------------------------------------------
 
 # Directory contents for the purge cases: condemned logs, kept logs, and
