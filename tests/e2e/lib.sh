@@ -109,7 +109,7 @@ run() {
     RC=$?
     # Status 1 is none the tool gives (its statuses are NSPR codes, which
     # end in 144 to 219, or crash codes): it is Wine failing to start the
-    # program, seen once in hundreds of runs. Say so and run it again.
+    # program, as seen once in CI. Say so and run it again.
     if [ "$WINDOWS" = 1 ] && [ "$RC" = 1 ] && [[ ${TOOL##*/} == tralvinex-lookup*.exe ]]; then
         echo "note: Wine did not start the program (status 1): $(head -c 200 "$OUT.stderr" | tr '\n' ' '); once more"
         launch "$@"

@@ -963,9 +963,10 @@ if new_case "log directory with a trailing separator"; then
     done_case
 fi
 
-# Windows checks a log by the final path of its folder and its own: where
-# the system gives none (Wine gives none past about 267 characters; the
-# folder here is behind a link), the old log stays and the run ends well.
+# Windows checks a log by the final paths of its folder and of itself:
+# where the system gives none (Wine gives none past about 267 characters),
+# the old log stays and the run ends well. Each folder is reached through a
+# link; its real path is 100 or 300 characters long.
 if new_case "old logs in a LogDir whose final path the system cannot give" windows-only; then
     for row in '100 purged' '300 kept'; do
         read -r n want <<<"$row"
