@@ -107,8 +107,8 @@ run() {
     launch "$@"
     wait "$PID"
     RC=$?
-    # Status 1 is none the tool gives (its statuses are NSPR codes, which
-    # end in 144 to 219, or crash codes): it is Wine failing to start the
+    # Status 1 is none the tool gives (it gives 0, 255, NSPR codes, which
+    # end in 144 to 219, or a crash's code): it is Wine failing to start the
     # program, as seen once in CI. Say so and run it again.
     if [ "$WINDOWS" = 1 ] && [ "$RC" = 1 ] && [[ ${TOOL##*/} == tralvinex-lookup*.exe ]]; then
         echo "note: Wine did not start the program (status 1): $(head -c 200 "$OUT.stderr" | tr '\n' ' '); once more"
