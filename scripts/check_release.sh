@@ -24,10 +24,6 @@ OTHER=$(mktemp -d)
 trap 'rm -rf "$X" "$OTHER"' EXIT
 tar -xzf "dist/$NAME-linux-x86_64.tar.gz" -C "$X"
 LIN=$X/$NAME-linux-x86_64
-# Each Windows release: the zip's name, its build folder, its mingw-w64
-# triplet and the width of its addresses in bytes.
-WINDOWS_BUILDS=("win64 build-release/windows x86_64-w64-mingw32 8"
-    "win32 build-release/windows-x86 i686-w64-mingw32 4")
 
 fail() {
     echo "release check failed: $*" >&2
@@ -89,10 +85,11 @@ check_notices "$LIN/THIRD-PARTY-NOTICES"
 # Debian's libnspr4.a nor glibc's start files are (ours are).
 hardening-check --nocfprotection "$LIN/tralvinex-lookup"
 
-# check_windows ZIP BUILD TRIPLET WIDTH: one Windows release, its zip and its
-# .exe, with the tools of its architecture, addresses WIDTH bytes wide.
+# check_windows ARCH: one Windows release (scripts/windows/arch.sh), its zip
+# and its .exe, with the tools of its architecture.
 check_windows() {
-    local zip=$1 build=$2 triplet=$3 width=$4
+    . scripts/windows/arch.sh "$1"
+    local zip=$ZIP build=build-release/$PRESET triplet=$MINGW width=$ADDRESS_BYTES
     local WIN=$X/$NAME-$zip
     local pe imports flags flag wx syms fail_at protected cus unprotected seed ctors rc f
     unzip -q "dist/$NAME-$zip.zip" -d "$X"
@@ -198,8 +195,8 @@ check_windows() {
 }
 ZIP_TEXT="tralvinex-lookup.1.txt README-Windows.txt CHANGES.txt examples/lookup.bat
     examples/lookup-caller.c LICENSE.txt THIRD-PARTY-NOTICES.txt"
-for build in "${WINDOWS_BUILDS[@]}"; do
-    check_windows $build
+for arch in x86_64 i686; do
+    check_windows "$arch"
 done
 ctest --preset release-linux
 scripts/windows/sandbox.sh ctest --preset release-windows

@@ -71,8 +71,6 @@ for arch in x86_64 i686; do
 done
 
 LINUX=build-release/linux
-# Each Windows release: the zip's name and the build folder.
-WINDOWS_BUILDS=("win64 build-release/windows" "win32 build-release/windows-x86")
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$LINUX/CMakeCache.txt")
 NAME=tralvinex-lookup-$VERSION
 cache_value() { sed -n "s/^$1:PATH=//p" "$2/CMakeCache.txt"; }
@@ -114,14 +112,21 @@ mkdir dist
 tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
     --format=gnu -C "$STAGE" -cf - "$NAME-linux-x86_64" | gzip -9n >"dist/$NAME-linux-x86_64.tar.gz"
 
+# The debug files under the names the programs' debug links give them. Both
+# .exe files link to "tralvinex-lookup.exe.debug": each has a folder named
+# after its zip.
+D=$STAGE/$NAME-debug
+mkdir -m 755 "$D"
+install -m 644 "$LINUX/tralvinex-lookup.debug" "$D/"
+
 # The zips, one for each Windows, the same files under the same names. Their
 # text files end their lines in CR LF, as Windows' own do, and carry the
 # extension Windows opens them by. The manual is its Windows form (the
 # register W).
 crlf() { sed 's/$/\r/' >"$1" && chmod 644 "$1"; }
-for build in "${WINDOWS_BUILDS[@]}"; do
-    read -r zip windows <<<"$build"
-    W=$STAGE/$NAME-$zip
+for arch in x86_64 i686; do
+    . scripts/windows/arch.sh "$arch"
+    windows=build-release/$PRESET W=$STAGE/$NAME-$ZIP
     mkdir -m 755 "$W" "$W/examples"
     if [ -n "$SIGN" ]; then
         # (osslsigncode writes only a new file, and says what failed on stdout)
@@ -143,23 +148,15 @@ for build in "${WINDOWS_BUILDS[@]}"; do
     # zip stores local times: with TZ=UTC they are the commit's. -X leaves
     # out owners and extra times, -D directory entries.
     find "$W" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    (cd "$STAGE" && zip -q -X -D -9 "$OLDPWD/dist/$NAME-$zip.zip" \
-        "$NAME-$zip/tralvinex-lookup.exe" "$NAME-$zip/tralvinex-lookup.1.txt" \
-        "$NAME-$zip/README-Windows.txt" "$NAME-$zip/CHANGES.txt" "$NAME-$zip/examples/lookup.bat" \
-        "$NAME-$zip/examples/lookup-caller.c" "$NAME-$zip/LICENSE.txt" \
-        "$NAME-$zip/THIRD-PARTY-NOTICES.txt")
+    (cd "$STAGE" && zip -q -X -D -9 "$OLDPWD/dist/$NAME-$ZIP.zip" \
+        "$NAME-$ZIP"/{tralvinex-lookup.exe,tralvinex-lookup.1.txt,README-Windows.txt,CHANGES.txt} \
+        "$NAME-$ZIP"/{examples/lookup.bat,examples/lookup-caller.c,LICENSE.txt,THIRD-PARTY-NOTICES.txt})
+    mkdir -m 755 "$D/$ZIP"
+    install -m 644 "$windows/tralvinex-lookup.exe.debug" "$D/$ZIP/"
 done
 # The commit's tree, as git stores it (git archive dates every entry by the
-# commit), and the debug files under the names the programs' debug links
-# give them.
+# commit), and the debug files.
 git archive --format=tar --prefix="$NAME/" "$COMMIT" | gzip -9n >"dist/$NAME-src.tar.gz"
-# Both .exe files link to "tralvinex-lookup.exe.debug": each has a folder
-# named after its zip.
-D=$STAGE/$NAME-debug
-mkdir -m 755 "$D" "$D/win64" "$D/win32"
-install -m 644 "$LINUX/tralvinex-lookup.debug" "$D/"
-install -m 644 build-release/windows/tralvinex-lookup.exe.debug "$D/win64/"
-install -m 644 build-release/windows-x86/tralvinex-lookup.exe.debug "$D/win32/"
 tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
     --format=gnu -C "$STAGE" -cf - "$NAME-debug" | gzip -9n >"dist/$NAME-debug.tar.gz"
 

@@ -1,7 +1,9 @@
 # Sourced by the Windows scripts with the architecture to build for:
 # x86_64 (64-bit Windows, the default) or i686 (32-bit Windows). Sets the
 # mingw-w64 triplet (MINGW), the Debian packages' name for it (DEB_ARCH),
-# the build folder (WIN_BUILD), the configure preset (PRESET), and the
+# the build folder (WIN_BUILD), the configure preset (PRESET; its release
+# is "release-$PRESET", built in build-release/$PRESET), the release zip's
+# name (ZIP), the width of an address in bytes (ADDRESS_BYTES), and the
 # NSPR and libidn2 built elsewhere that the caller names, if any
 # (NSPR_WIN_PREFIX and IDN2_WIN_PREFIX for x86_64, NSPR_WIN_X86_PREFIX and
 # IDN2_WIN_X86_PREFIX for i686). Also, for the libraries' builds, how they
@@ -10,9 +12,11 @@ ARCH=${1:-x86_64}
 case $ARCH in
     x86_64)
         MINGW=x86_64-w64-mingw32 DEB_ARCH=x86-64 WIN_BUILD=build-win PRESET=windows
+        ZIP=win64 ADDRESS_BYTES=8
         NSPR_GIVEN=${NSPR_WIN_PREFIX:-} IDN2_GIVEN=${IDN2_WIN_PREFIX:-} ;;
     i686)
         MINGW=i686-w64-mingw32 DEB_ARCH=i686 WIN_BUILD=build-win-x86 PRESET=windows-x86
+        ZIP=win32 ADDRESS_BYTES=4
         NSPR_GIVEN=${NSPR_WIN_X86_PREFIX:-} IDN2_GIVEN=${IDN2_WIN_X86_PREFIX:-} ;;
     *)
         echo "error: no Windows architecture $ARCH (x86_64 or i686)" >&2
